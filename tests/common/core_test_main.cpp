@@ -1,0 +1,11 @@
+// The main() of the test programs that need a QCoreApplication (an event loop,
+// no windows).
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
